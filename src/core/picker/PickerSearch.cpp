@@ -1,0 +1,1 @@
+#include "PickerSearch.h"
