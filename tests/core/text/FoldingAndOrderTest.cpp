@@ -9,7 +9,7 @@
 namespace quillo {
 namespace {
 
-TEST(Folding, ignoresCaseAndAccents) {
+TEST(Folding, ignoresCaseAndAccentsWithFullCaseFoldingAndNoLocale) {
     EXPECT_EQ(fold("ÉTÉ"), fold("ete"));
     EXPECT_EQ(fold("ÉTÉ"), "ete");
     EXPECT_EQ(fold("Crème Brûlée"), "creme brulee");
@@ -17,9 +17,7 @@ TEST(Folding, ignoresCaseAndAccents) {
     // Precomposed and decomposed spellings fold alike.
     EXPECT_EQ(fold("e\u0301te\u0301"), fold("\u00e9t\u00e9"));
     EXPECT_EQ(fold("ﬁ"), fold("FI")); // the ligature's full folding
-}
-
-TEST(Folding, usesFullCaseFoldingWithoutALocale) {
+    // Full case folding, without a locale.
     EXPECT_EQ(fold("Straße"), fold("STRASSE"));
     EXPECT_EQ(fold("Straße"), "strasse");
     EXPECT_EQ(fold("ẞ"), "ss");
@@ -73,15 +71,14 @@ TEST(NaturalOrder, caseIsIgnoredButAccentsOrder) {
     EXPECT_LT(naturalCompare("résumé", "resumes", "en_US"), 0);
 }
 
-TEST(NaturalOrder, followsTheLocale) {
+TEST(NaturalOrder, followsTheLocaleTheUsersOrThePosixOneIgnoringCase) {
     // Swedish sorts "ä" after "z"; German sorts it with "a".
     EXPECT_GT(naturalCompare("ä", "z", "sv_SE"), 0);
     EXPECT_LT(naturalCompare("ä", "z", "de_DE"), 0);
     EXPECT_TRUE(NaturalLess("sv_SE")("z", "ä"));
     EXPECT_TRUE(NaturalLess("de_DE")("ä", "z"));
-}
 
-TEST(NaturalOrder, theUsersLocaleGivesAConsistentOrder) {
+    // The user's locale gives a consistent order.
     const NaturalLess less;
     for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
              {"Item 2", "Item 10"}, {"a", "b"}, {"file9", "file10"}}) {
@@ -90,10 +87,8 @@ TEST(NaturalOrder, theUsersLocaleGivesAConsistentOrder) {
         EXPECT_GT(naturalCompare(b, a), 0) << a << " " << b;
     }
     EXPECT_EQ(naturalCompare("Same", "same"), 0);
-}
 
-TEST(NaturalOrder, thePosixLocaleStillIgnoresCase) {
-    // What LANG=C gives: its own collation would put every capital before "a".
+    // What LANG=C gives still ignores case: its own collation would put capitals before "a".
     EXPECT_EQ(naturalCompare("Same", "same", "en_US_POSIX"), 0);
     EXPECT_LT(naturalCompare("apple", "Banana", "en_US_POSIX"), 0);
     EXPECT_LT(naturalCompare("Item 9", "item 10", "en_US_POSIX"), 0);
